@@ -1,0 +1,412 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/Failure.h"
+#include "support/FaultServer.h"
+#include "support/TestHome.h"
+#include "transport/HttpClient.h"
+#include "transport/HttpNetwork.h"
+
+#include <condition_variable>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <netdb.h>
+#include <optional>
+
+namespace {
+
+// Stands in for a name server: "stalled.test" is answered when the gate opens, "unknown.test" never.
+struct NameServer final {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool open = false;
+    int asked = 0;
+    int answered = 0;
+};
+
+NameServer& nameServer() {
+    static NameServer server;
+    return server;
+}
+
+}  // namespace
+
+// Takes the place of the C library's function in this program.
+extern "C" int getaddrinfo(const char* node, const char* service, const addrinfo* hints, addrinfo** result) {
+    const std::string_view name = node == nullptr ? "" : node;
+    if (name == "unknown.test") return EAI_NONAME;
+    if (name == "stalled.test") {
+        std::unique_lock guard(nameServer().lock);
+        ++nameServer().asked;
+        nameServer().changed.notify_all();
+        nameServer().changed.wait(guard, [] { return nameServer().open; });
+        ++nameServer().answered;
+        nameServer().changed.notify_all();
+        return EAI_NONAME;
+    }
+    using Function = int (*)(const char*, const char*, const addrinfo*, addrinfo**);
+    static const auto genuine = reinterpret_cast<Function>(::dlsym(RTLD_NEXT, "getaddrinfo"));
+    return genuine(node, service, hints, result);
+}
+
+namespace relay::test {
+
+namespace {
+
+using Peer = FaultServer::Peer;
+
+struct Ending final {
+    std::int32_t code = 0;
+    std::string text;
+};
+
+class HttpClientTest : public ::testing::Test {
+  protected:
+    HttpClientTest() {
+        QObject::connect(&client, &HttpClient::Done, &client, [this] { ++done; });
+        QObject::connect(&client, &HttpClient::Progress, &client, [this](qint32 bytes) { progress = bytes; });
+        client.setFollowUp(true);
+    }
+
+    void get(const std::string& url) {
+        client.setURL(url);
+        client.Get(response);
+    }
+    // Waits for the one Done that is due, and sees that no other follows.
+    Ending ending() {
+        const int before = done;
+        EXPECT_TRUE(waitUntil([&] { return done > before; }));
+        turnOnce();
+        EXPECT_EQ(done, before + 1);
+        EXPECT_EQ(client.State(), 0);
+        return {client.ResponseCode(), response};
+    }
+    Ending fetch(const std::string& url) {
+        get(url);
+        return ending();
+    }
+    // Another client's request goes all the way: what the network had to say before has been said.
+    void turnOnce() {
+        FaultServer other([](Peer& peer) { peer.send(FaultServer::answer(200)); });
+        HttpClient second(network);
+        bool ended = false;
+        QObject::connect(&second, &HttpClient::Done, &second, [&] { ended = true; });
+        std::string ignored;
+        second.setURL(other.url("/"));
+        second.Get(ignored);
+        EXPECT_TRUE(waitUntil([&] { return ended; }));
+    }
+
+    HttpNetwork network;
+    std::string response;
+    HttpClient client{network};
+    int done = 0;
+    qint32 progress = 0;
+};
+
+std::string requestText(const FaultServer& server, std::string_view line, std::string_view rest = "\r\n") {
+    return std::string(line) + " HTTP/1.0\r\nHost: " + server.host() +
+           "\r\nUser-Agent: Dart Communications PowerTCP\r\n" + std::string(rest);
+}
+
+TEST_F(HttpClientTest, SendsExactlyTheHeadersOfItsContract) {
+    for (const char* name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"})
+        qputenv(name, "http://127.0.0.1:1");
+    FaultServer server([](Peer& peer) { peer.send(FaultServer::answer(200)); });
+    EXPECT_EQ(fetch(server.url("/add?url=a b&\xE9=%20#part")).code, 200);
+    const std::string form = "a=1&b=caf\xE9";
+    client.Post(form, response);
+    ending();
+    const std::string large(2'000'000, 'x');
+    client.Post(large, response);
+    ending();
+    client.Post("", response);
+    ending();
+    EXPECT_EQ(fetch(server.url("")).text, "ok");
+
+    const std::string target = "/add?url=a%20b&\xE9=%20";
+    const std::string type = "Content-Type: application/x-www-form-urlencoded\r\n\r\n";
+    const std::vector<std::string> requests = server.requests();
+    ASSERT_EQ(requests.size(), 5U);
+    EXPECT_EQ(requests[0], requestText(server, "GET " + target));
+    EXPECT_EQ(requests[1], requestText(server, "POST " + target, "Content-Length: 10\r\n" + type + form));
+    EXPECT_TRUE(requests[2] ==
+                requestText(server, "POST " + target, "Content-Length: 2000000\r\n" + type + large));
+    EXPECT_EQ(requests[3], requestText(server, "POST " + target, "Content-Length: 0\r\n" + type));
+    EXPECT_EQ(requests[4], requestText(server, "GET /"));
+    EXPECT_EQ(server.connections(), 5);
+}
+
+TEST_F(HttpClientTest, EndsEveryReplyWithItsStatusAndTheTextThatCame) {
+    const auto flood = [](std::string start, std::string line) {
+        return [start, line](Peer& peer) {
+            peer.send(start);
+            while (peer.trySend(line)) {
+            }
+        };
+    };
+    const auto bytes = [](std::string text) { return [text](Peer& peer) { peer.send(text); }; };
+    const auto abrupt = [](std::string text) {
+        return [text](Peer& peer) {
+            peer.send(text);
+            peer.reset();
+        };
+    };
+    const std::string head = "HTTP/1.0 200 OK\r\n";
+    struct Case final {
+        const char* name;
+        FaultServer::Script script;
+        std::int32_t code;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"with a length", bytes(FaultServer::answer(404, "gone")), 404, "gone"},
+        {"to the end of the connection", bytes(head + "\r\nall of it"), 200, "all of it"},
+        {"no body", bytes("HTTP/1.1 204 No Content\r\n\r\n"), 204, ""},
+        {"600", bytes(FaultServer::answer(600)), 600, "ok"},
+        {"999", bytes(FaultServer::answer(999)), 999, "ok"},
+        {"in chunks", bytes("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nok\r\n0\r\n\r\n"), 200,
+         "ok"},
+        {"kept open",
+         [&](Peer& peer) {
+             peer.send(FaultServer::answer(200));
+             peer.waitForClose();
+         },
+         200, "ok"},
+        {"after an interim answer", bytes("HTTP/1.1 100 Continue\r\n\r\n" + FaultServer::answer(200)), 200,
+         "ok"},
+        {"shorter than its length", bytes(head + "Content-Length: 100\r\n\r\nhalf"), 200, "half"},
+        {"longer than its length", bytes(head + "Content-Length: 4\r\n\r\nhalf of it"), 200, "half"},
+        {"negative length", bytes(head + "Content-Length: -5\r\n\r\nhalf"), 200, ""},
+        {"broken chunks", bytes(head + "Transfer-Encoding: chunked\r\n\r\n4\r\nhalf\r\nzz\r\n"), 200, "half"},
+        {"half, then a reset", abrupt(head + "Content-Length: 100\r\n\r\nhalf"), 200, "half"},
+        {"cut in the headers", bytes(head + "Content-Le"), 200, ""},
+        {"header flood", flood(head, "X-Flood: " + std::string(1000, 'x') + "\r\n"), 200, ""},
+        {"endless header", flood(head, std::string(1000, 'x')), 200, ""},
+        {"cut in the status line", bytes("HTTP/1.0 20"), HttpClient::kNoStatus, ""},
+        {"interim answer only", bytes("HTTP/1.1 100 Continue\r\n\r\n"), HttpClient::kNoStatus, ""},
+        {"nothing", bytes(""), HttpClient::kNoStatus, ""},
+        {"reset at once", abrupt(""), HttpClient::kNoStatus, ""},
+        {"no status line", bytes("<html>page</html>"), HttpClient::kNoStatus, ""},
+        {"garbage", flood("\x01\x02\xff", "\x01\n"), HttpClient::kNoStatus, ""},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.name);
+        FaultServer server(one.script);
+        const Ending end = fetch(server.url("/"));
+        EXPECT_EQ(end.code, one.code);
+        EXPECT_EQ(end.text, one.text);
+    }
+}
+
+TEST_F(HttpClientTest, EndsAnEndlessReplyAtTheBound) {
+    FaultServer server([](Peer& peer) {
+        peer.send("HTTP/1.0 200 OK\r\n\r\n");
+        while (peer.trySend(std::string(100'000, 'x'))) {
+        }
+    });
+    const Ending end = fetch(server.url("/"));
+    EXPECT_EQ(end.code, 200);
+    EXPECT_EQ(end.text.size(), HttpClient::kReplyLimit);
+    EXPECT_EQ(progress, static_cast<qint32>(HttpClient::kReplyLimit));
+}
+
+TEST_F(HttpClientTest, EndsWithoutStatusWhereNoServerAnswers) {
+    std::string dead;
+    {
+        FaultServer gone([](Peer&) {});
+        dead = gone.url("/");
+    }
+    FaultServer plain([](Peer& peer) { peer.send("no TLS here"); });
+    for (const std::string& url : {dead, "https://" + plain.host() + "/", std::string("http://unknown.test/"),
+                                   std::string("http://:80/"), std::string("http://[::bad/")}) {
+        EXPECT_EQ(fetch(url).code, HttpClient::kNoStatus) << url;
+        EXPECT_EQ(response, "");
+    }
+}
+
+TEST_F(HttpClientTest, FollowsRedirectsAsABrowserDoes) {
+    struct Case final {
+        int status;
+        bool staysPost;
+    };
+    for (const Case one :
+         {Case{301, false}, Case{302, false}, Case{303, false}, Case{307, true}, Case{308, true}}) {
+        SCOPED_TRACE(one.status);
+        FaultServer server([&](Peer& peer) {
+            peer.send(peer.path() == "/form"
+                          ? FaultServer::answer(one.status, "moved", "Location: thanks\r\n")
+                          : FaultServer::answer(200, "thank you"));
+        });
+        client.setURL(server.url("/form"));
+        client.Post("a=1", response);
+        EXPECT_EQ(ending().text, "thank you");
+        const std::string form =
+            "Content-Length: 3\r\nContent-Type: application/x-www-form-urlencoded\r\n\r\na=1";
+        EXPECT_EQ(server.requests().back(), one.staysPost ? requestText(server, "POST /thanks", form)
+                                                          : requestText(server, "GET /thanks"));
+    }
+}
+
+TEST_F(HttpClientTest, EndsWithTheRedirectItCannotFollow) {
+    for (const std::string target :
+         {"/again", "file:///etc/hostname", "ftp://127.0.0.1/", "http://user:secret@127.0.0.1/",
+          "http://unknown.test/", "http://127.0.0.1/\x01", "https://"}) {
+        SCOPED_TRACE(target);
+        FaultServer server([&](Peer& peer) {
+            peer.send(FaultServer::answer(302, "moved", "Location: " + target + "\r\n"));
+        });
+        EXPECT_EQ(fetch(server.url("/")).code, 302);
+        EXPECT_EQ(server.connections(), target == "/again" ? 11 : 1);
+    }
+    FaultServer server(
+        [&](Peer& peer) { peer.send(FaultServer::answer(302, "moved", "Location: /again\r\n")); });
+    client.setFollowUp(false);
+    EXPECT_EQ(fetch(server.url("/")).text, "moved");
+    EXPECT_EQ(server.connections(), 1);
+}
+
+TEST_F(HttpClientTest, RefusesToStartWithoutTouchingTheWire) {
+    FaultServer server([](Peer& peer) { peer.waitForClose(); });
+    client.setURL(server.url("/\r\nX-Forged: 1"));
+    EXPECT_THROW(client.Get(response), Failure);
+    EXPECT_EQ(client.State(), 0);
+    EXPECT_THROW(client.setBlocking(true), Failure);
+    get(server.url("/"));
+    EXPECT_TRUE(client.Busy());
+    EXPECT_THROW(client.Get(response), Failure);
+    client.Abort();
+    ending();
+    EXPECT_LE(server.connections(), 1);
+}
+
+TEST_F(HttpClientTest, AbortEndsAtEveryStageWithOneDone) {
+    FaultServer server([](Peer& peer) {
+        if (peer.path() == "/half") peer.send("HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\nhalf");
+        if (peer.path() == "/whole") peer.send(FaultServer::answer(200));
+        peer.waitForClose();
+    });
+    struct Stage final {
+        std::string url;
+        std::function<bool()> reached;
+        std::int32_t code;
+        std::string text;
+    };
+    std::size_t seen = 0;
+    const Stage stages[] = {
+        {server.url("/"), [] { return true; }, HttpClient::kNoStatus, ""},
+        {server.url("/"), [&] { return server.requests().size() > seen; }, HttpClient::kNoStatus, ""},
+        {server.url("/half"), [&] { return progress == 4; }, 200, "half"},
+        {"http://stalled.test/",
+         [&] {
+             const std::lock_guard guard(nameServer().lock);
+             return nameServer().asked > 0;
+         },
+         HttpClient::kNoStatus, ""},
+    };
+    for (const Stage& stage : stages) {
+        SCOPED_TRACE(stage.url);
+        seen = server.requests().size();
+        get(stage.url);
+        EXPECT_TRUE(waitUntil(stage.reached));
+        client.Abort();
+        EXPECT_EQ(client.State(), 0);
+        const Ending end = ending();
+        EXPECT_EQ(end.code, stage.code);
+        EXPECT_EQ(end.text, stage.text);
+    }
+    // The look-up that was left behind ends when the name server answers.
+    NameServer& names = nameServer();
+    std::unique_lock guard(names.lock);
+    names.open = true;
+    names.changed.notify_all();
+    names.changed.wait(guard, [&] { return names.answered == names.asked; });
+}
+
+TEST_F(HttpClientTest, ANewRequestSilencesTheAbortedOne) {
+    FaultServer server([](Peer& peer) {
+        if (peer.path() == "/stall") peer.waitForClose();
+        peer.send(FaultServer::answer(200, peer.path()));
+    });
+    for (int round = 0; round < 20; ++round) {
+        get(server.url("/stall"));
+        client.Abort();
+        EXPECT_EQ(fetch(server.url("/next")).text, "/next");
+    }
+    // A start that fails silences it too.
+    const int before = done;
+    get(server.url("/stall"));
+    client.Abort();
+    client.setURL("ftp://127.0.0.1/");
+    EXPECT_THROW(client.Get(response), Failure);
+    turnOnce();
+    EXPECT_EQ(done, before);
+}
+
+TEST_F(HttpClientTest, MayBeDeletedWhileRunningAndInsideItsSignals) {
+    FaultServer server([](Peer& peer) {
+        peer.send(FaultServer::answer(200));
+        if (peer.path() == "/stall") peer.waitForClose();
+    });
+    for (const int way : {0, 1, 2}) {
+        auto doomed = std::make_unique<HttpClient>(network);
+        const auto kill = [&] { doomed.reset(); };
+        if (way == 1) QObject::connect(doomed.get(), &HttpClient::Progress, &client, kill);
+        if (way == 2) QObject::connect(doomed.get(), &HttpClient::Done, &client, kill);
+        std::string text;
+        doomed->setURL(server.url(way == 0 ? "/stall" : "/"));
+        doomed->Get(text);
+        if (way == 0) doomed.reset();
+        EXPECT_TRUE(waitUntil([&] { return !doomed; }));
+        turnOnce();
+    }
+}
+
+TEST_F(HttpClientTest, TheNetworkEndsWithRequestsUnderWay) {
+    FaultServer server([](Peer& peer) { peer.waitForClose(); });
+    HttpNetwork shortLived;
+    std::string text;
+    std::optional<HttpClient> other(std::in_place, shortLived);
+    other->setURL(server.url("/"));
+    other->Get(text);
+    EXPECT_TRUE(waitUntil([&] { return !server.requests().empty(); }));
+    other.reset();
+}
+
+// Handlers that let events run are called inside each other: the stack must not grow with the number of
+// requests, and a handler that waits for another's end must get it, however deep it stands.
+TEST_F(HttpClientTest, NestedHandlersStayShallowAndAlive) {
+    FaultServer server([](Peer& peer) { peer.send(FaultServer::answer(200)); });
+    constexpr int kClients = 40;
+    constexpr int kRequests = 1000;
+    for (const bool waits : {false, true}) {
+        int ended = 0;
+        int depth = 0;
+        int deepest = 0;
+        std::vector<std::unique_ptr<HttpClient>> clients;
+        std::vector<std::string> texts(kClients);
+        for (std::string& text : texts) {
+            HttpClient& one = *clients.emplace_back(std::make_unique<HttpClient>(network));
+            one.setURL(server.url("/"));
+            QObject::connect(&one, &HttpClient::Done, &client, [&] {
+                const int now = ++ended;
+                deepest = std::max(deepest, ++depth);
+                if (now + kClients <= kRequests) one.Get(text);
+                if (waits && now < kClients) {
+                    EXPECT_TRUE(waitUntil([&] { return ended > now; }));
+                }
+                QCoreApplication::processEvents();
+                --depth;
+            });
+            one.Get(text);
+        }
+        EXPECT_TRUE(waitUntil([&] { return ended == kRequests && depth == 0; }));
+        EXPECT_LT(deepest, waits ? kRequests : kRequests / 4);
+        if (waits) {
+            EXPECT_GE(deepest, kClients);
+        }
+    }
+}
+
+}  // namespace
+
+}  // namespace relay::test

@@ -1,0 +1,316 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/Failure.h"
+#include "core/Log.h"
+#include "core/SettingsStore.h"
+#include "core/clsPreference.h"
+#include "support/FaultServer.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TestHome.h"
+#include "transport/HttpNetwork.h"
+#include "transport/frmHTTPMX.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace relay::test {
+
+namespace {
+
+using Peer = FaultServer::Peer;
+using ::testing::ElementsAre;
+using ::testing::EndsWith;
+using ::testing::StartsWith;
+
+struct End final {
+    int index;
+    int code;
+    std::string response;
+    bool operator==(const End&) const = default;
+};
+
+void PrintTo(const End& end, std::ostream* stream) {
+    *stream << end.index << ' ' << end.code << ' ' << end.response;
+}
+
+// Answers with the request's own line, "/stall..." never, "/half..." with one byte of many.
+void play(Peer& peer) {
+    if (peer.path().starts_with("/half")) peer.send("HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\nh");
+    if (peer.path().starts_with("/stall") || peer.path().starts_with("/half")) peer.waitForClose();
+    const std::size_t body = peer.request.find("\r\n\r\n") + 4;
+    peer.send(FaultServer::answer(
+        200, peer.request.substr(0, peer.request.find(" HTTP/")) + "|" + peer.request.substr(body)));
+}
+
+class PoolTest : public ::testing::Test {
+  protected:
+    void load(std::int16_t connections) {
+        pool.emplace(network, preference, log);
+        pool->setConnections(connections);
+        QObject::connect(&*pool, &frmHTTPMX::Completed, &*pool,
+                         [this](qint16 index, qint32 code, const std::string& response) {
+                             ends.push_back({index, code, response});
+                             if (onCompleted) onCompleted(index, code, response);
+                         });
+        QObject::connect(&*pool, &frmHTTPMX::Progress, &*pool,
+                         [this](qint16 index, qint32 bytes) { progress[index] = bytes; });
+        QObject::connect(&*pool, &frmHTTPMX::Cancelled, &*pool, [this] { ++cancelled; });
+        QObject::connect(&*pool, &frmHTTPMX::Unloaded, &*pool, [this] { ++unloaded; });
+        pool->Load();
+    }
+    bool waitForEnds(std::size_t count) {
+        return waitUntil([&] { return ends.size() >= count; });
+    }
+    bool waitForRequests(std::size_t count) {
+        return waitUntil([&] { return server.requests().size() >= count; });
+    }
+    // A request of its own, on a pool of its own, comes and goes: late news of this one have come, too.
+    void settle() {
+        frmHTTPMX other(network, preference, log);
+        other.setConnections(1);
+        bool ended = false;
+        QObject::connect(&other, &frmHTTPMX::Completed, &other, [&] { ended = true; });
+        other.Load();
+        other.Connect(1, server.url("/settle"), "GET");
+        EXPECT_TRUE(waitUntil([&] { return ended; }));
+    }
+
+    TestHome home;
+    FixedClock clock;
+    Log log{home.path("Error.log"), clock, ""};
+    SettingsStore store{home.paths().settingsFile};
+    ScriptedPrompts prompts;
+    clsPreference preference{home.paths(), store, log, prompts};
+    FaultServer server{play};
+    HttpNetwork network;
+    std::vector<End> ends;
+    std::function<void(qint16, qint32, const std::string&)> onCompleted;
+    std::map<int, qint32> progress;
+    int cancelled = 0;
+    int unloaded = 0;
+    std::optional<frmHTTPMX> pool;
+};
+
+TEST_F(PoolTest, MakesAsManySlotsAsAskedFor) {
+    load(0);
+    EXPECT_EQ(pool->Connections(), 10);
+    pool->Connect(10, server.url("/last"), "GET");
+    EXPECT_TRUE(waitForEnds(1));
+    EXPECT_EQ(ends.front().code, 200);
+
+    ends.clear();
+    load(-1);
+    EXPECT_THAT(ends, ElementsAre(End{0, 10300, "Invalid Connection Value"}));
+}
+
+TEST_F(PoolTest, WatchdogInterval) {
+    struct Case final {
+        std::int16_t accessType;
+        std::int16_t timeOut;
+        int interval;
+    };
+    for (const Case one :
+         {Case{0, 20, 30000}, Case{1, 20, 30000}, Case{2, 1, 1000}, Case{2, 62, 62000}, Case{2, 63, 60000},
+          Case{2, 0, 60000}, Case{2, -5, 60000}, Case{2, 32767, 60000}}) {
+        preference.AccessType = one.accessType;
+        preference.TimeOut = one.timeOut;
+        load(1);
+        EXPECT_EQ(pool->watchdogInterval(), one.interval) << one.accessType << ' ' << one.timeOut;
+    }
+    pool->setTimeOut(2147483);
+    EXPECT_EQ(pool->watchdogInterval(), 60000);
+    pool->setTimeOut(2147484);
+    EXPECT_THROW(pool->watchdogInterval(), Failure);
+}
+
+TEST_F(PoolTest, SendsAPostForPostAndAGetForAnyOtherVerbAndUsesNoProxy) {
+    preference.AccessType = 2;
+    preference.Proxy = "127.0.0.1";
+    preference.Port = 1;
+    preference.HTTPUserName = "me";
+    preference.HTTPPassword = "secret";
+    load(1);
+    const std::array<std::string, 3> cases[] = {
+        {"POST", "a=1", "POST /x|a=1"}, {"post", "a=2", "POST /x|a=2"}, {"POST", "", "POST /x|"},
+        {"GET", "a=3", "GET /x|"},      {"HEAD", "a=4", "GET /x|"},     {"", "", "GET /x|"}};
+    for (const auto& [method, data, seen] : cases) {
+        ends.clear();
+        pool->Connect(1, server.url("/x"), method, data);
+        ASSERT_TRUE(waitForEnds(1));
+        EXPECT_THAT(ends, ElementsAre(End{1, 200, seen}));
+        EXPECT_EQ(progress[1], static_cast<qint32>(seen.size()));
+    }
+    for (const std::string& request : server.requests()) EXPECT_EQ(request.find("secret"), std::string::npos);
+}
+
+TEST_F(PoolTest, AFailedStartIsLoggedAndCompleted) {
+    load(1);
+    struct Case final {
+        int index;
+        std::string url;
+        std::string method;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {1, "ftp://host/", "GET",
+         "0 - Only http:// and https:// addresses can be requested\r\nURL: ftp://host/"},
+        {1, "http://host/\n", "GET", "0 - The URL holds a control character\r\nURL: http://host/%0A"},
+        {1, "http://me:secret@host/", "GET",
+         "0 - The URL holds a user name or password\r\nURL: http://***@host/"},
+        {1, server.url("/"), "GET\r\n",
+         "0 - The method holds a control character\r\nURL: " + server.url("/")},
+        {0, "http://host/", "GET", "9 - Subscript out of range\r\nURL: http://host/"},
+        {2, "http://host/", "GET", "9 - Subscript out of range\r\nURL: http://host/"},
+    };
+    std::string expected;
+    for (const Case& one : cases) {
+        ends.clear();
+        pool->Connect(static_cast<std::int16_t>(one.index), one.url, one.method);
+        EXPECT_THAT(ends, ElementsAre(End{one.index, 10100, ""}));
+        expected += "frmRanking_Connect_Error: " + one.logged + "\r\n";
+    }
+    ends.clear();
+    pool->setTimeOut(3'000'000);
+    pool->Connect(1, server.url("/"), "GET");
+    EXPECT_THAT(ends, ElementsAre(End{1, 10100, ""}));
+    expected += "frmRanking_Connect_Error: 6 - Overflow\r\nURL: " + server.url("/") + "\r\n";
+    EXPECT_EQ(home.read("Error.log"), expected);
+    EXPECT_EQ(server.connections(), 0);
+}
+
+TEST_F(PoolTest, AnOwnerThatAnswersFailuresWithUnusableRequestsKeepsItsStack) {
+    load(1);
+    int depth = 0;
+    int deepest = 0;
+    onCompleted = [&](qint16 index, qint32, const std::string&) {
+        deepest = std::max(deepest, ++depth);
+        if (ends.size() < 20000) pool->Connect(index, "ftp://host/", "GET");
+        --depth;
+    };
+    pool->Connect(1, "ftp://host/", "GET");
+    EXPECT_TRUE(waitForEnds(20000));
+    EXPECT_LT(deepest, 100);
+}
+
+TEST_F(PoolTest, TheOwnerStartsItsNextRequestInsideCompleted) {
+    load(3);
+    std::vector<std::string> kept;
+    int started = 0;
+    onCompleted = [&](qint16 index, qint32, const std::string& response) {
+        if (started < 300) pool->Connect(index, server.url("/" + std::to_string(++started)), "GET");
+        kept.push_back(response);  // the reply outlives the request that was just started
+        QCoreApplication::processEvents();
+    };
+    for (std::int16_t index = 1; index <= 3; ++index) pool->Connect(index, server.url("/first"), "GET");
+    EXPECT_TRUE(waitForEnds(303));
+    settle();
+    ASSERT_EQ(kept.size(), 303U);
+    for (const std::string& reply : kept) EXPECT_THAT(reply, StartsWith("GET /"));
+}
+
+TEST_F(PoolTest, ATimeOutEndsTheRequestOnceAndTheSlotGoesOn) {
+    preference.AccessType = 2;
+    preference.TimeOut = 1;
+    load(2);
+    onCompleted = [&](qint16 index, qint32 code, const std::string&) {
+        if (code == 10200 && index == 1) pool->Connect(1, server.url("/next"), "GET");
+    };
+    pool->Connect(1, server.url("/stall"), "GET");
+    pool->Connect(2, server.url("/half"), "GET");
+    EXPECT_TRUE(waitForEnds(3));
+    settle();
+    EXPECT_THAT(ends, ::testing::UnorderedElementsAre(End{1, 10200, "Time out"}, End{2, 10200, "Time out"},
+                                                      End{1, 200, "GET /next|"}));
+    EXPECT_FALSE(std::filesystem::exists(home.path("Error.log")));
+}
+
+TEST_F(PoolTest, AConnectOnABusySlotSendsThePreviousRequestAgain) {
+    std::atomic<int> calls = 0;
+    FaultServer stallsOnce([&](Peer& peer) {
+        if (++calls == 1) peer.waitForClose();
+        play(peer);
+    });
+    load(1);
+    pool->Connect(1, stallsOnce.url("/previous"), "POST", "a=1");
+    EXPECT_TRUE(waitUntil([&] { return calls == 1; }));
+    pool->Connect(1, stallsOnce.url("/lost"), "GET");
+    EXPECT_TRUE(waitForEnds(1));
+    settle();
+    EXPECT_THAT(ends, ElementsAre(End{1, 200, "POST /previous|a=1"}));
+    EXPECT_EQ(stallsOnce.requests().size(), 2U);
+}
+
+TEST_F(PoolTest, DisconnectSwallowsWhatRunsAndReportsOnce) {
+    load(4);
+    pool->Disconnect();
+    EXPECT_TRUE(waitUntil([&] { return cancelled == 1; }));
+
+    pool->Connect(1, server.url("/stall"), "GET");
+    pool->Connect(2, server.url("/half"), "GET");
+    pool->Connect(3, server.url("/done"), "GET");
+    EXPECT_TRUE(waitForRequests(3) && waitForEnds(1) && waitUntil([&] { return progress[2] == 1; }));
+    pool->Connect(4, server.url("/stall"), "GET");
+    pool->Disconnect();
+    pool->Disconnect();
+    EXPECT_TRUE(waitUntil([&] { return cancelled == 2; }));
+    settle();
+    EXPECT_THAT(ends, ElementsAre(End{3, 200, "GET /done|"}));
+
+    // The slots serve again.
+    for (std::int16_t index = 1; index <= 4; ++index) pool->Connect(index, server.url("/more"), "GET");
+    EXPECT_TRUE(waitForEnds(5));
+    EXPECT_EQ(cancelled, 2);
+}
+
+TEST_F(PoolTest, CancelledWaitsForARequestStartedMeanwhile) {
+    load(1);
+    pool->Disconnect();
+    pool->Connect(1, server.url("/stall"), "GET");
+    EXPECT_FALSE(waitUntil([&] { return cancelled > 0; }, 1000));
+    pool->Disconnect();
+    EXPECT_TRUE(waitUntil([&] { return cancelled == 1; }));
+}
+
+TEST_F(PoolTest, UnloadClosesOneTransferAtATime) {
+    load(3);
+    for (std::int16_t index = 1; index <= 3; ++index) pool->Connect(index, server.url("/stall"), "GET");
+    EXPECT_TRUE(waitForRequests(3));
+    EXPECT_FALSE(pool->Unload());
+    EXPECT_EQ(unloaded, 0);
+    EXPECT_TRUE(waitUntil([&] { return unloaded == 1; }));
+    settle();
+    EXPECT_TRUE(ends.empty());
+
+    pool->Load();
+    pool->Connect(3, server.url("/again"), "GET");
+    EXPECT_TRUE(waitForEnds(1));
+    EXPECT_TRUE(pool->Unload());
+    EXPECT_EQ(unloaded, 2);
+}
+
+TEST_F(PoolTest, MayBeDeletedOrUnloadedInsideItsSignals) {
+    preference.AccessType = 2;
+    preference.TimeOut = 1;
+    const std::pair<std::string, bool> cases[] = {{"/x", true},      {"/x", false},  {"/stall", true},
+                                                  {"/stall", false}, {"ftp:", true}, {"ftp:", false}};
+    for (const auto& [path, deleted] : cases) {
+        SCOPED_TRACE(path);
+        load(2);
+        ends.clear();
+        onCompleted = [&, gone = deleted](qint16, qint32, const std::string&) {
+            if (gone)
+                pool.reset();
+            else
+                pool->Unload();
+        };
+        pool->Connect(1, path == "ftp:" ? path : server.url(path), "GET");
+        EXPECT_TRUE(waitForEnds(1));
+        settle();
+        EXPECT_EQ(ends.size(), 1U);
+        onCompleted = {};
+    }
+}
+
+}  // namespace
+
+}  // namespace relay::test
