@@ -1,16 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/Failure.h"
+#include "core/FileStore.h"
 #include "support/FaultServer.h"
 #include "support/TestHome.h"
+#include "support/TlsServer.h"
 #include "transport/HttpClient.h"
 #include "transport/HttpNetwork.h"
+#include "transport/HttpTransfer.h"
 
+#include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <netdb.h>
+#include <new>
 #include <optional>
+#include <pthread.h>
 #include <thread>
 
 namespace {
@@ -47,6 +54,32 @@ extern "C" int getaddrinfo(const char* node, const char* service, const addrinfo
     using Function = int (*)(const char*, const char*, const addrinfo*, addrinfo**);
     static const auto genuine = reinterpret_cast<Function>(::dlsym(RTLD_NEXT, "getaddrinfo"));
     return genuine(node, service, hints, result);
+}
+
+// The memory that the network thread is refused, counted while it is.
+static std::atomic<bool> refusesMemory = false;
+static std::atomic<int> refusals = 0;
+
+void* operator new(std::size_t size) {
+    if (refusesMemory) {
+        char name[16] = {};
+        ::pthread_getname_np(::pthread_self(), name, sizeof name);
+        if (std::string_view(name) == "network") {
+            ++refusals;
+            throw std::bad_alloc();
+        }
+    }
+    void* const memory = std::malloc(size);
+    if (memory == nullptr) throw std::bad_alloc();
+    return memory;
+}
+
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
 }
 
 namespace relay::test {
@@ -155,6 +188,12 @@ TEST_F(HttpClientTest, EndsEveryReplyWithItsStatusAndTheTextThatCame) {
         };
     };
     const std::string head = "HTTP/1.0 200 OK\r\n";
+    // The status line and the empty line count among the lines.
+    const auto lines = [&](std::size_t count) {
+        std::string text = head;
+        while (--count > 1) text += "a:\r\n";
+        return bytes(text + "\r\nok");
+    };
     struct Case final {
         const char* name;
         FaultServer::Script script;
@@ -184,6 +223,8 @@ TEST_F(HttpClientTest, EndsEveryReplyWithItsStatusAndTheTextThatCame) {
         {"half, then a reset", abrupt(head + "Content-Length: 100\r\n\r\nhalf"), 200, "half"},
         {"cut in the headers", bytes(head + "Content-Le"), 200, ""},
         {"header flood", flood(head, "X-Flood: " + std::string(1000, 'x') + "\r\n"), 200, ""},
+        {"most header lines", lines(HttpTransfer::kHeaderLines), 200, "ok"},
+        {"too many header lines", lines(HttpTransfer::kHeaderLines + 1), 200, ""},
         {"endless header", flood(head, std::string(1000, 'x')), 200, ""},
         {"cut in the status line", bytes("HTTP/1.0 20"), HttpClient::kNoStatus, ""},
         {"interim answer only", bytes("HTTP/1.1 100 Continue\r\n\r\n"), HttpClient::kNoStatus, ""},
@@ -254,21 +295,115 @@ TEST_F(HttpClientTest, FollowsRedirectsAsABrowserDoes) {
 }
 
 TEST_F(HttpClientTest, EndsWithTheRedirectItCannotFollow) {
+    FaultServer other([](Peer& peer) { peer.send(FaultServer::answer(200)); });
     for (const std::string target :
-         {"/again", "file:///etc/hostname", "ftp://127.0.0.1/", "http://user:secret@127.0.0.1/",
-          "http://unknown.test/", "http://127.0.0.1/\x01", "https://"}) {
+         {"/again", "file:///etc/hostname", "ftp://127.0.0.1/", "http://user:secret@OTHER/",
+          "http://user@OTHER/", "http://unknown.test/", "http://127.0.0.1/\x01", "https://"}) {
         SCOPED_TRACE(target);
+        std::string location = target;
+        if (const std::size_t host = target.find("OTHER"); host != std::string::npos)
+            location.replace(host, 5, other.host());
         FaultServer server([&](Peer& peer) {
-            peer.send(FaultServer::answer(302, "moved", "Location: " + target + "\r\n"));
+            peer.send(FaultServer::answer(302, "moved", "Location: " + location + "\r\n"));
         });
         EXPECT_EQ(fetch(server.url("/")).code, 302);
         EXPECT_EQ(server.connections(), target == "/again" ? 11 : 1);
     }
+    EXPECT_EQ(other.connections(), 0);
     FaultServer server(
         [&](Peer& peer) { peer.send(FaultServer::answer(302, "moved", "Location: /again\r\n")); });
     client.setFollowUp(false);
     EXPECT_EQ(fetch(server.url("/")).text, "moved");
     EXPECT_EQ(server.connections(), 1);
+}
+
+class TlsTest : public ::testing::Test {
+  protected:
+    // How a POST to the server of this certificate ends.
+    std::int32_t post(const std::string& certificate, HttpNetwork& network, const std::string& path = "/") {
+        TlsServer server(file(certificate), file("server.key"), answer);
+        HttpClient client(network);
+        bool done = false;
+        QObject::connect(&client, &HttpClient::Done, &client, [&] { done = true; });
+        client.setFollowUp(true);
+        client.setURL(server.url(path));
+        std::string response;
+        client.Post("secret=1", response);
+        EXPECT_TRUE(waitUntil([&] { return done; }));
+        requests = server.requests();
+        return client.ResponseCode();
+    }
+    static std::string file(const std::string& name) { return TEST_FOLDER "/certificates/" + name; }
+    // As if SSL_CERT_FILE and SSL_CERT_DIR were set.
+    static Authorities named(const std::string& bundle, const std::string& folder = {}) {
+        return Authorities::fromEnvironment([&](const char* asked) {
+            return std::optional(asked == std::string_view("SSL_CERT_FILE") ? bundle : folder);
+        });
+    }
+
+    TlsServer::Answer answer = [](std::string_view) { return FaultServer::answer(200); };
+    int requests = 0;
+};
+
+TEST_F(TlsTest, OnlyAServerThatAnAuthorityVouchesForGetsTheRequest) {
+    const TestHome home;
+    home.write("certificates/aabdaf6b.0", readFile(file("authority.pem")));  // the hash of its name
+    const std::tuple<Authorities, std::string, bool> cases[] = {
+        {named(file("authority.pem")), "good.pem", true},
+        {named({}, home.path("certificates")), "good.pem", true},
+        {named(file("self-signed.pem"), home.path("none") + ":" + home.path("certificates")), "good.pem",
+         true},
+        {named(file("self-signed.pem"), home.path("certificates")), "self-signed.pem", true},
+        {named(home.path("none"), home.path("certificates")), "good.pem", true},
+        {named(file("self-signed.pem")), "good.pem", false},
+        {named(file("authority.pem")), "expired.pem", false},
+        {named(file("authority.pem")), "other-host.pem", false},
+        {named(file("authority.pem")), "self-signed.pem", false}};
+    for (const auto& [authorities, certificate, good] : cases) {
+        SCOPED_TRACE(authorities.file + authorities.folder + " " + certificate);
+        HttpNetwork network(authorities);
+        EXPECT_EQ(post(certificate, network), good ? 200 : HttpClient::kNoStatus);
+        EXPECT_EQ(requests, good ? 1 : 0);
+    }
+}
+
+TEST_F(TlsTest, TheBundleIsReadOnceAndAMissingOneIsTold) {
+    const TestHome home;
+    const std::string bundle = home.write("bundle.pem", readFile(file("authority.pem")));
+    HttpNetwork network(named(bundle));
+    EXPECT_EQ(post("good.pem", network), 200);
+    home.write("bundle.pem", "no certificate");
+    EXPECT_EQ(post("good.pem", network), 200);
+    std::filesystem::remove(bundle);
+    EXPECT_THROW(post("good.pem", network), Failure);
+}
+
+TEST_F(TlsTest, ARedirectStaysWithTls) {
+    FaultServer plain([](Peer& peer) { peer.send(FaultServer::answer(200)); });
+    answer = [&](std::string_view path) {
+        if (path == "/inside") return FaultServer::answer(307, "moved", "Location: /thanks\r\n");
+        if (path == "/outside")
+            return FaultServer::answer(307, "moved", "Location: " + plain.url("/") + "\r\n");
+        return FaultServer::answer(200);
+    };
+    HttpNetwork network(named(file("authority.pem")));
+    EXPECT_EQ(post("good.pem", network, "/inside"), 200);
+    EXPECT_EQ(requests, 2);
+    EXPECT_EQ(post("good.pem", network, "/outside"), 307);
+    EXPECT_EQ(plain.connections(), 0);
+}
+
+TEST_F(HttpClientTest, ARequestFailsForWantOfMemoryAndTheNextIsServed) {
+    FaultServer server([](Peer& peer) { peer.send(FaultServer::answer(200, std::string(1000, 'x'))); });
+    refusesMemory = true;
+    get(server.url("/"));
+    // The text of the reply, then the notice that it has ended, which is tried again.
+    EXPECT_TRUE(waitUntil([] { return refusals >= 3; }));
+    refusesMemory = false;
+    ending();
+    EXPECT_STREQ(client.LocalFailure(), "Out of memory");
+    EXPECT_EQ(fetch(server.url("/")).code, 200);
+    EXPECT_EQ(client.LocalFailure(), nullptr);
 }
 
 TEST_F(HttpClientTest, RefusesToStartWithoutTouchingTheWire) {
