@@ -6,7 +6,7 @@
 
 namespace relay::test {
 
-TEST(RequestUrl, GoesToTheWireWithBlanksAndThePathsHighBytesEncoded) {
+TEST(RequestUrlTest, GoesToTheWireWithBlanksAndThePathsHighBytesEncoded) {
     const std::pair<std::string, std::string> cases[] = {
         {"http://host/a b?c= d", "http://host/a%20b?c=%20d"},
         {"  HTTPS://host/ ", "HTTPS://host/"},
@@ -17,7 +17,7 @@ TEST(RequestUrl, GoesToTheWireWithBlanksAndThePathsHighBytesEncoded) {
     for (const auto& [url, wire] : cases) EXPECT_EQ(wireUrl(url), wire);
 }
 
-TEST(RequestUrl, RefusesWhatMustNotReachTheWire) {
+TEST(RequestUrlTest, RefusesWhatMustNotReachTheWire) {
     for (const std::string url :
          {"", "host/path", "ftp://host/", "file:///etc/passwd", "gopher://host/", "http:/host",
           "http://host/\r\nX: 1", "http://host/\x01", "http://host/\x7f", "http://user:secret@host/",
@@ -26,7 +26,7 @@ TEST(RequestUrl, RefusesWhatMustNotReachTheWire) {
     EXPECT_THROW(wireUrl(std::string("http://host/\0x", 14)), Failure);
 }
 
-TEST(RequestUrl, IsLoggedOnOneLineWithoutCredentials) {
+TEST(RequestUrlTest, IsLoggedOnOneLineWithoutCredentials) {
     EXPECT_EQ(loggableUrl("http://me:secret@host/\r\nforged?a@b"), "http://***@host/%0D%0Aforged?a@b");
     EXPECT_EQ(loggableUrl("me:secret@host"), "***@host");
     EXPECT_EQ(loggableUrl("http://host/caf\xE9"), "http://host/caf\xE9");
