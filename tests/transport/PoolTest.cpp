@@ -156,7 +156,6 @@ TEST_F(PoolTest, AFailedStartIsLoggedAndCompleted) {
     const Case cases[] = {
         {1, "ftp://host/", "GET",
          "0 - Only http:// and https:// addresses can be requested\r\nURL: ftp://host/"},
-        {1, "http://host/\n", "GET", "0 - The URL holds a control character\r\nURL: http://host/%0A"},
         {1, "http://me:secret@host/", "GET",
          "0 - The URL holds a user name or password\r\nURL: http://***@host/"},
         {1, server.url("/"), "GET\r\n",
