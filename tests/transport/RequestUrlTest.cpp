@@ -6,7 +6,7 @@
 
 namespace relay::test {
 
-TEST(RequestUrlTest, GoesToTheWireWithBlanksAndThePathsHighBytesEncoded) {
+TEST(RequestUrlTest, EncodesBlanksAndTheHighBytesOfThePath) {
     const std::pair<std::string, std::string> cases[] = {
         {"http://host/a b?c= d", "http://host/a%20b?c=%20d"},
         {"  HTTPS://host/ ", "HTTPS://host/"},
@@ -17,7 +17,7 @@ TEST(RequestUrlTest, GoesToTheWireWithBlanksAndThePathsHighBytesEncoded) {
     for (const auto& [url, wire] : cases) EXPECT_EQ(wireUrl(url), wire);
 }
 
-TEST(RequestUrlTest, RefusesWhatMustNotReachTheWire) {
+TEST(RequestUrlTest, RefusesUnsafeUrls) {
     for (const std::string url :
          {"", "host/path", "ftp://host/", "file:///etc/passwd", "gopher://host/", "http:/host",
           "http://host/\r\nX: 1", "http://host/\x01", "http://host/\x7f", "http://user:secret@host/",
