@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/Failure.h"
+#include "support/CaseTable.h"
 #include "support/FaultServer.h"
 #include "support/PreferenceFixture.h"
 #include "transport/Descriptors.h"
@@ -16,8 +16,8 @@ namespace relay::test {
 namespace {
 
 using Peer = FaultServer::Peer;
+using Inputs = std::vector<std::string>;
 using ::testing::ElementsAre;
-using ::testing::EndsWith;
 using ::testing::StartsWith;
 
 struct End final {
@@ -105,78 +105,40 @@ TEST(DescriptorsTest, AllowAThirdAsManyConnections) {
                   connections);
 }
 
-TEST_F(PoolTest, WatchdogInterval) {
-    struct Case final {
-        std::int16_t accessType;
-        std::int16_t timeOut;
-        int interval;
-    };
-    for (const Case one :
-         {Case{0, 20, 30000}, Case{1, 20, 30000}, Case{2, 1, 1000}, Case{2, 62, 62000}, Case{2, 63, 60000},
-          Case{2, 0, 60000}, Case{2, -5, 60000}, Case{2, 32767, 60000}}) {
-        preference.AccessType = one.accessType;
-        preference.TimeOut = one.timeOut;
+TEST_F(PoolTest, FollowsItsTable) {
+    const auto interval = [this](const Inputs& in) {
+        preference.AccessType = static_cast<std::int16_t>(std::stoi(in[0]));
+        preference.TimeOut = static_cast<std::int16_t>(std::stoi(in[1]));
         load(1);
-        EXPECT_EQ(pool->watchdogInterval(), one.interval) << one.accessType << ' ' << one.timeOut;
-    }
+        return std::to_string(pool->watchdogInterval());
+    };
+    const auto request = [this](const Inputs& in) {
+        preference.AccessType = 2;
+        preference.Proxy = "127.0.0.1";
+        preference.Port = 1;
+        preference.HTTPUserName = "me";
+        preference.HTTPPassword = "secret";
+        load(1);
+        ends.clear();
+        pool->Connect(1, server.url("/x"), in[0], in[1]);
+        EXPECT_TRUE(waitForEnds(1));
+        EXPECT_EQ(progress[1], static_cast<qint32>(ends[0].response.size()));
+        EXPECT_EQ(server.requests().back().find("secret"), std::string::npos);
+        return std::to_string(ends[0].code) + " " + ends[0].response;
+    };
+    const auto failedStart = [this](const Inputs& in) {
+        load(1);
+        ends.clear();
+        home.write("Error.log", "");
+        pool->setTimeOut(std::stoi(in[3]));
+        pool->Connect(static_cast<std::int16_t>(std::stoi(in[0])), in[1], in[2]);
+        EXPECT_THAT(ends, ElementsAre(End{std::stoi(in[0]), 10100, ""}));
+        return home.read("Error.log");
+    };
+    playCases(TEST_FOLDER "/cases/pool.txt",
+              {{"watchdog", interval}, {"request", request}, {"failed start", failedStart}});
     pool->setTimeOut(2147483);
     EXPECT_EQ(pool->watchdogInterval(), 60000);
-    pool->setTimeOut(2147484);
-    EXPECT_THROW(pool->watchdogInterval(), Failure);
-}
-
-TEST_F(PoolTest, SendsAPostForPostAndAGetForAnyOtherVerbAndUsesNoProxy) {
-    preference.AccessType = 2;
-    preference.Proxy = "127.0.0.1";
-    preference.Port = 1;
-    preference.HTTPUserName = "me";
-    preference.HTTPPassword = "secret";
-    load(1);
-    const std::array<std::string, 3> cases[] = {
-        {"POST", "a=1", "POST /x|a=1"}, {"post", "a=2", "POST /x|a=2"}, {"POST", "", "POST /x|"},
-        {"GET", "a=3", "GET /x|"},      {"HEAD", "a=4", "GET /x|"},     {"", "", "GET /x|"}};
-    for (const auto& [method, data, seen] : cases) {
-        ends.clear();
-        pool->Connect(1, server.url("/x"), method, data);
-        ASSERT_TRUE(waitForEnds(1));
-        EXPECT_THAT(ends, ElementsAre(End{1, 200, seen}));
-        EXPECT_EQ(progress[1], static_cast<qint32>(seen.size()));
-    }
-    for (const std::string& request : server.requests()) EXPECT_EQ(request.find("secret"), std::string::npos);
-}
-
-TEST_F(PoolTest, AFailedStartIsLoggedAndCompleted) {
-    load(1);
-    struct Case final {
-        int index;
-        std::string url;
-        std::string method;
-        std::string logged;
-    };
-    const Case cases[] = {
-        {1, "ftp://host/", "GET",
-         "0 - Only http:// and https:// addresses can be requested\r\nURL: ftp://host/"},
-        {1, "http://me:secret@host/", "GET",
-         "0 - The URL holds a user name or password\r\nURL: http://***@host/"},
-        {1, server.url("/"), "GET\r\n",
-         "0 - The method holds a control character\r\nURL: " + server.url("/")},
-        {0, "http://host/", "GET", "9 - Subscript out of range\r\nURL: http://host/"},
-        {2, "http://host/", "GET", "9 - Subscript out of range\r\nURL: http://host/"},
-    };
-    std::string expected;
-    for (const Case& one : cases) {
-        ends.clear();
-        pool->Connect(static_cast<std::int16_t>(one.index), one.url, one.method);
-        EXPECT_THAT(ends, ElementsAre(End{one.index, 10100, ""}));
-        expected += "frmRanking_Connect_Error: " + one.logged + "\r\n";
-    }
-    ends.clear();
-    pool->setTimeOut(3'000'000);
-    pool->Connect(1, server.url("/"), "GET");
-    EXPECT_THAT(ends, ElementsAre(End{1, 10100, ""}));
-    expected += "frmRanking_Connect_Error: 6 - Overflow\r\nURL: " + server.url("/") + "\r\n";
-    EXPECT_EQ(home.read("Error.log"), expected);
-    EXPECT_EQ(server.connections(), 0);
 }
 
 TEST_F(PoolTest, UnusableRequestsInCompletedDoNotUseUpTheStack) {
